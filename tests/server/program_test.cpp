@@ -123,17 +123,32 @@ TEST_F(Program, SettingsComeFromFileEnvironmentAndFlagsInThisOrder) {
             "ORVANE_LISTEN.\n");
 }
 
+TEST_F(Program, TheDatabasesPasswordIsNeverPrinted) {
+  for (const char* arguments :
+       {"demo --database postgresql://o:s3cret@127.0.0.1:1/x",
+        "demo --database 'host=127.0.0.1 port=1 password=s3cret'",
+        "check --database 'host=127.0.0.1 port=s3cret password=s3cret'",
+        "check --database 'host=127.0.0.1 password=x s3cret'", "demo postgresql://o:s3cret@db/x"}) {
+    const std::string said = Run(server + arguments);
+    EXPECT_TRUE(said.starts_with("failed: ")) << said;
+    EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
+  }
+}
+
 TEST_F(Program, AServerStopsAtItsEaseWhenAskedTo) {
   ASSERT_TRUE(Run(server + "init").starts_with("ok"));
-  for (const char* signal : {"TERM", "INT"}) {
+  struct Row {
+    std::string signal;
+    std::string address;
+  };
+  for (const Row& row : {Row{"TERM", "127.0.0.1"}, Row{"INT", "[::1]"}, Row{"HUP", "127.0.0.1"}}) {
     // The shell waits until the server says that it listens, then asks it to stop.
-    const std::string script =
-        "bash -c '" + server +
-        "serve --listen 127.0.0.1:0 > out 2> err & for i in $(seq 100); do grep -q слуша out && "
-        "break; sleep 0.05; done; kill -" +
-        signal + " $!; wait $!; code=$?; cat out; exit $code'";
+    const std::string script = "bash -c '" + server + "serve --listen " + row.address +
+                               ":0 > out 2> err & for i in $(seq 100); do grep -q слуша out && "
+                               "break; sleep 0.05; done; kill -" +
+                               row.signal + " $!; wait $!; code=$?; cat out; exit $code'";
     const std::string said = Run(script);
-    EXPECT_TRUE(said.starts_with("ok: Сървърът слуша на 127.0.0.1:")) << said;
+    EXPECT_TRUE(said.starts_with("ok: Сървърът слуша на " + row.address + ":")) << said;
     EXPECT_TRUE(said.ends_with("Сървърът спря.\n")) << said;
   }
 }
